@@ -1,0 +1,208 @@
+"""What becomes of a job of a queue: its state, the state of its printer, and what lies on paper."""
+
+import time
+
+from harness import main
+from queues import RECEIPT, QueueCase, eventually, ipp
+
+
+class Printed(QueueCase):
+    def test_a_confirmed_job_is_completed_and_its_page_counted(self):
+        printer = self.simulator()
+        queue = self.queue(printer)
+        job = self.print_job(queue)
+        self.assertSettles(job, "completed")
+        self.assertEqual(self.copies(printer), 1)
+        self.assertEqual(self.scheduler.job(job)["job-media-sheets-completed"], [1])
+        self.assertEqual(self.scheduler.reasons(queue), set())
+        self.assertIn(f"till till {job} [", (self.scheduler.folder / "page_log").read_text())
+
+    def test_a_printer_in_the_other_emulation_is_asked_in_it(self):
+        printer = self.simulator()
+        self.assertSettles(self.print_job(self.queue(printer, query="?emulation=escpos")), "completed")
+        self.assertEqual(self.copies(printer), 1)
+
+    def test_paper_that_is_near_its_end_is_reported_with_a_printed_job(self):
+        printer = self.simulator()
+        printer.set(receiptPaperNearEmptyInner=True)
+        queue = self.queue(printer)
+        self.assertSettles(self.print_job(queue), "completed")
+        self.assertEqual(self.scheduler.reasons(queue), {"media-low-warning"})
+
+    def test_a_job_from_a_person_who_sends_a_printed_one_again_is_printed_again(self):
+        printer = self.simulator()
+        job = self.print_job(self.queue(printer))
+        self.assertSettles(job, "completed")
+        self.scheduler.on_job(ipp.RESTART_JOB, job)
+        eventually(lambda: self.copies(printer) == 2, "the second copy")
+        self.assertSettles(job, "completed")
+
+
+class Refused(QueueCase):
+    def check_waits_and_prints_once(self, message: str, *reasons: str, **settings):
+        printer = self.simulator()
+        printer.set(**settings)
+        queue = self.queue(printer)
+        job = self.print_job(queue)
+        self.assertWaits(job, queue, message, *reasons)
+        self.assertEqual(self.copies(printer), 0)
+        printer.set(**dict.fromkeys(settings, False))
+        self.assertSettles(job, "completed")
+        self.assertEqual(self.copies(printer), 1)
+        self.assertEqual(self.scheduler.reasons(queue), set())
+        self.assertEqual(self.story(job).count("waiting: "), 2, "the back end's line, and the scheduler's about it")
+
+    def test_an_open_cover_is_waited_for(self):
+        self.check_waits_and_prints_once("waiting: cover open", "cover-open-error", "offline-report", coverOpen=True)
+
+    def test_paper_is_waited_for(self):
+        self.check_waits_and_prints_once("waiting: paper out", "media-empty-error", "offline-report", receiptPaperEmpty=True)
+
+    def test_an_error_is_waited_for(self):
+        self.check_waits_and_prints_once("waiting: cutter error", "other-error", "offline-report", cutterError=True)
+
+    def test_a_printer_that_is_not_there_is_waited_for(self):
+        with self.open_socket() as bound:
+            bound.bind(("127.0.0.1", 0))
+            place = f"127.0.0.1:{bound.getsockname()[1]}"
+        queue = self.queue(place)
+        job = self.print_job(queue)
+        eventually(lambda: self.scheduler.reasons(queue) == {"offline-report"}, "the printer is reported")
+        self.assertRegex(self.scheduler.message(queue), "^waiting: .*[Rr]efused")
+        printer = self.simulator(f"tcp:{place}")
+        self.assertSettles(job, "completed")
+        self.assertEqual(self.copies(printer), 1)
+
+    def test_a_job_that_waits_is_canceled_within_a_second(self):
+        printer = self.simulator()
+        printer.set(coverOpen=True)
+        queue = self.queue(printer)
+        job = self.print_job(queue)
+        self.assertWaits(job, queue, "waiting: cover open", "cover-open-error", "offline-report")
+        began = time.monotonic()
+        self.scheduler.on_job(ipp.CANCEL_JOB, job)
+        eventually(self.back_end_is_gone, "the back end ends")
+        self.assertLess(self.seconds_since(began), 1)
+        self.assertSettles(job, "canceled")
+        printer.set(coverOpen=False)
+        self.assertSettles(self.print_job(queue), "completed")
+        self.assertEqual(self.copies(printer), 1, "the one after it")
+
+    def test_a_scheduler_that_stops_while_a_job_waits_prints_it_once_afterwards(self):
+        printer = self.simulator()
+        printer.set(coverOpen=True)
+        queue = self.queue(printer)
+        job = self.print_job(queue)
+        self.assertWaits(job, queue, "waiting: cover open", "cover-open-error", "offline-report")
+        self.scheduler.end()
+        self.scheduler.start()
+        self.assertWaits(job, queue, "waiting: cover open", "cover-open-error", "offline-report")
+        printer.set(coverOpen=False)
+        self.assertSettles(job, "completed")
+        self.assertEqual(self.copies(printer), 1)
+
+    def test_a_job_waits_for_a_journal_that_cannot_be_kept(self):
+        printer = self.simulator()
+        queue = self.queue(printer)
+        journal = self.scheduler.folder / "cache/quor"
+        journal.write_text("in the place of a folder")
+        job = self.print_job(queue)
+        eventually(lambda: "journal" in self.scheduler.message(queue), "the journal is named")
+        self.assertEqual(self.copies(printer), 0)
+        journal.unlink()
+        self.assertSettles(job, "completed")
+        self.assertEqual(self.copies(printer), 1)
+
+
+class Unconfirmed(QueueCase):
+    def unconfirmed(self, printer, queue: str) -> int:
+        """A job whose link was cut in the middle."""
+        printer.control({"fault": {"cut-after-in": 45}})
+        job = self.print_job(queue)
+        self.assertSettles(job, "held")
+        printer.control({"clear": "faults"})
+        return job
+
+    def test_it_is_held_with_the_reason_and_the_next_job_goes_on(self):
+        printer = self.simulator()
+        queue = self.queue(printer)
+        job = self.unconfirmed(printer, queue)
+        self.assertRegex(self.story(job), "unconfirmed: link lost after .* bytes; look at the paper")
+        self.assertIn("quor-unconfirmed-warning", self.scheduler.reasons(queue))
+        self.assertEqual(self.scheduler.printer(queue)["printer-state"], [3])
+        before = self.copies(printer)
+        self.assertSettles(self.print_job(queue), "completed")
+        self.assertEqual(self.copies(printer) - before, 1)
+        self.assertEqual(self.scheduler.reasons(queue), set())
+        self.assertEqual(self.scheduler.state(job), "held")
+
+    def test_a_person_who_releases_it_gets_one_copy(self):
+        printer = self.simulator()
+        job = self.unconfirmed(printer, self.queue(printer))
+        before = self.copies(printer)
+        self.scheduler.on_job(ipp.RELEASE_JOB, job)
+        self.assertSettles(job, "completed")
+        self.assertEqual(self.copies(printer) - before, 1)
+
+    def test_it_is_released_after_a_restart_of_the_scheduler_as_well(self):
+        printer = self.simulator()
+        job = self.unconfirmed(printer, self.queue(printer))
+        # The scheduler's record must be younger than what the journal has, see isReleased.
+        time.sleep(1.1)
+        self.scheduler.end()
+        self.scheduler.start()
+        self.assertEqual(self.scheduler.state(job), "held")
+        before = self.copies(printer)
+        self.scheduler.on_job(ipp.RELEASE_JOB, job)
+        self.assertSettles(job, "completed")
+        self.assertEqual(self.copies(printer) - before, 1)
+
+    def test_moved_to_another_queue_and_released_it_is_printed_there(self):
+        printer, other = self.simulator(), self.simulator()
+        job = self.unconfirmed(printer, self.queue(printer))
+        self.queue(other, "kitchen")
+        self.scheduler.move(job, "kitchen")
+        self.scheduler.on_job(ipp.RELEASE_JOB, job)
+        self.assertSettles(job, "completed")
+        self.assertEqual(self.copies(other), 1)
+
+    def test_a_printer_that_takes_all_and_prints_nothing_has_not_printed(self):
+        printer = self.simulator("tcp:0", "--set", "prints-nothing=true")
+        job = self.print_job(self.queue(printer, query="?end-timeout=1000"))
+        self.assertSettles(job, "held")
+        self.assertIn("unconfirmed: no confirmation within 1 s", self.story(job))
+
+
+class Canceled(QueueCase):
+    def test_a_job_in_its_middle_is_dropped_within_a_second(self):
+        printer = self.simulator("tcp:0", "--set", "speed=200")
+        queue = self.queue(printer)
+        job = self.print_job(queue, RECEIPT * 100)
+        eventually(lambda: printer.state()["printedBytes"] > 0, "the job is under way")
+        began = time.monotonic()
+        self.scheduler.on_job(ipp.CANCEL_JOB, job)
+        eventually(self.back_end_is_gone, "the back end ends")
+        self.assertLess(self.seconds_since(began), 1)
+        self.assertSettles(job, "canceled")
+        self.assertLess(self.copies(printer, len(RECEIPT) * 100), 1, "the printer was told to drop the rest")
+
+
+class WrongUri(QueueCase):
+    def stopped(self, uri: str) -> str:
+        self.scheduler.add_queue("till", uri)
+        job = self.print_job("till")
+        eventually(lambda: self.scheduler.printer("till")["printer-state"] == [5], "the queue is stopped")
+        self.assertEqual(self.scheduler.state(job), "pending")
+        return self.scheduler.message("till")
+
+    def test_it_stops_the_queue_and_says_what_is_wrong(self):
+        self.assertRegex(self.stopped("quor:/tcp/192.0.2.10:0"), "takes HOST:PORT")
+
+    def test_a_password_is_refused_and_in_no_log(self):
+        message = self.stopped("quor://till:hunter2@192.0.2.10:9100")
+        self.assertIn("a user or a password is not taken", message)
+        self.assertNotIn("hunter2", self.story(1))
+
+
+if __name__ == "__main__":
+    main()
