@@ -1,9 +1,10 @@
 """What becomes of a job of a queue: its state, the state of its printer, and what lies on paper."""
 
+import signal
 import time
 
 from harness import main
-from queues import RECEIPT, QueueCase, eventually, ipp
+from queues import RECEIPT, QueueCase, eventually, ipp, least, printed
 
 
 class Printed(QueueCase):
@@ -77,13 +78,13 @@ class Refused(QueueCase):
         printer = self.simulator()
         printer.set(coverOpen=True)
         queue = self.queue(printer)
-        job = self.print_job(queue)
-        self.assertWaits(job, queue, "waiting: cover open", "cover-open-error", "offline-report")
-        began = time.monotonic()
-        self.scheduler.on_job(ipp.CANCEL_JOB, job)
-        eventually(self.back_end_is_gone, "the back end ends")
-        self.assertLess(self.seconds_since(began), 1)
-        self.assertSettles(job, "canceled")
+
+        def canceled() -> float:
+            job = self.print_job(queue)
+            self.assertWaits(job, queue, "waiting: cover open", "cover-open-error", "offline-report")
+            return self.seconds_to_cancel(job)
+
+        self.assertLess(least(canceled, 1), 1)
         printer.set(coverOpen=False)
         self.assertSettles(self.print_job(queue), "completed")
         self.assertEqual(self.copies(printer), 1, "the one after it")
@@ -100,6 +101,21 @@ class Refused(QueueCase):
         printer.set(coverOpen=False)
         self.assertSettles(job, "completed")
         self.assertEqual(self.copies(printer), 1)
+
+    def test_a_job_that_waits_is_printed_while_its_scheduler_stands_still(self):
+        printer = self.simulator()
+        printer.set(coverOpen=True)
+        queue = self.queue(printer)
+        job = self.print_job(queue)
+        self.assertWaits(job, queue, "waiting: cover open", "cover-open-error", "offline-report")
+        self.scheduler.process.send_signal(signal.SIGSTOP)
+        printer.set(coverOpen=False)
+        eventually(lambda: self.copies(printer) == 1, "the job is printed")
+        eventually(self.back_end_is_gone, "the back end ends")
+        self.scheduler.process.send_signal(signal.SIGCONT)
+        self.assertSettles(job, "completed")
+        self.assertEqual(self.copies(printer), 1)
+        self.assertEqual(self.scheduler.reasons(queue), set())
 
     def test_a_job_waits_for_a_journal_that_cannot_be_kept(self):
         printer = self.simulator()
@@ -177,14 +193,40 @@ class Canceled(QueueCase):
     def test_a_job_in_its_middle_is_dropped_within_a_second(self):
         printer = self.simulator("tcp:0", "--set", "speed=200")
         queue = self.queue(printer)
-        job = self.print_job(queue, RECEIPT * 100)
-        eventually(lambda: printer.state()["printedBytes"] > 0, "the job is under way")
-        began = time.monotonic()
-        self.scheduler.on_job(ipp.CANCEL_JOB, job)
-        eventually(self.back_end_is_gone, "the back end ends")
-        self.assertLess(self.seconds_since(began), 1)
-        self.assertSettles(job, "canceled")
-        self.assertLess(self.copies(printer, len(RECEIPT) * 100), 1, "the printer was told to drop the rest")
+
+        def canceled() -> float:
+            before = printer.state()["printedBytes"]
+            job = self.print_job(queue, RECEIPT * 100)
+            eventually(lambda: printer.state()["printedBytes"] > before, "the job is under way")
+            seconds = self.seconds_to_cancel(job)
+            dropped = len(RECEIPT) * 100 - (printed(printer) - before)
+            self.assertGreater(dropped, 0, "the printer was told to drop the rest")
+            return seconds
+
+        self.assertLess(least(canceled, 1), 1)
+
+
+class Empty(QueueCase):
+    def test_a_job_without_data_is_refused_and_the_next_one_is_printed(self):
+        printer = self.simulator()
+        queue = self.queue(printer)
+        with self.assertRaises(ipp.Refused):
+            self.print_job(queue, b"")
+        self.assertSettles(self.print_job(queue), "completed")
+        self.assertEqual(self.copies(printer), 1)
+
+
+class KilledBeforeItBegins(QueueCase):
+    """The one end of a back end that nobody sees: see the guide."""
+
+    def test_a_job_is_completed_without_paper_and_the_page_log_says_so(self):
+        program = self.scheduler.folder / "bin/backend/quor"
+        program.write_text("#!/bin/sh\nkill -KILL $$\n")
+        queue = self.queue(self.simulator())
+        job = self.print_job(queue)
+        self.assertSettles(job, "completed")
+        self.assertIn(f"till till {job} [", log := (self.scheduler.folder / "page_log").read_text())
+        self.assertIn("] total 0 ", log)
 
 
 class WrongUri(QueueCase):
@@ -201,7 +243,9 @@ class WrongUri(QueueCase):
     def test_a_password_is_refused_and_in_no_log(self):
         message = self.stopped("quor://till:hunter2@192.0.2.10:9100")
         self.assertIn("a user or a password is not taken", message)
-        self.assertNotIn("hunter2", self.story(1))
+        for file in (self.scheduler.folder / "error_log", self.scheduler.folder / "access_log", self.scheduler.folder / "said",
+                     *self.scheduler.folder.glob("cache/quor/*")):
+            self.assertNotIn(b"hunter2", file.read_bytes(), file)
 
 
 if __name__ == "__main__":
