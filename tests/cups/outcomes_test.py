@@ -8,7 +8,7 @@ from queues import RECEIPT, QueueCase, eventually, ipp, least, printed
 
 
 class Printed(QueueCase):
-    def test_a_confirmed_job_is_completed_and_its_page_counted(self):
+    def test_a_confirmed_job_is_completed_and_its_page_is_counted(self):
         printer = self.simulator()
         queue = self.queue(printer)
         job = self.print_job(queue)
@@ -18,19 +18,19 @@ class Printed(QueueCase):
         self.assertEqual(self.scheduler.reasons(queue), set())
         self.assertIn(f"till till {job} [", (self.scheduler.folder / "page_log").read_text())
 
-    def test_a_printer_in_escpos_is_asked_in_escpos(self):
+    def test_a_job_on_an_escpos_queue_is_confirmed_in_escpos(self):
         printer = self.simulator()
         self.assertSettles(self.print_job(self.queue(printer, query="?emulation=escpos")), "completed")
         self.assertEqual(self.copies(printer), 1)
 
-    def test_paper_that_is_near_its_end_is_reported_with_a_printed_job(self):
+    def test_paper_near_its_end_is_reported_with_a_printed_job(self):
         printer = self.simulator()
         printer.set(receiptPaperNearEmptyInner=True)
         queue = self.queue(printer)
         self.assertSettles(self.print_job(queue), "completed")
         self.assertEqual(self.scheduler.reasons(queue), {"media-low-warning"})
 
-    def test_a_job_from_a_person_who_sends_a_printed_one_again_is_printed_again(self):
+    def test_a_printed_job_that_a_person_restarts_is_printed_again(self):
         printer = self.simulator()
         job = self.print_job(self.queue(printer))
         self.assertSettles(job, "completed")
@@ -62,7 +62,7 @@ class Refused(QueueCase):
     def test_a_job_waits_while_the_printer_has_an_error(self):
         self.check_waits_and_prints_once("waiting: cutter error", "other-error", "offline-report", cutterError=True)
 
-    def test_a_job_waits_while_the_printer_is_missing(self):
+    def test_a_job_waits_while_the_printer_cannot_be_reached(self):
         with self.open_socket() as bound:
             bound.bind(("127.0.0.1", 0))
             place = f"127.0.0.1:{bound.getsockname()[1]}"
@@ -74,7 +74,7 @@ class Refused(QueueCase):
         self.assertSettles(job, "completed")
         self.assertEqual(self.copies(printer), 1)
 
-    def test_a_job_that_waits_is_canceled_within_a_second(self):
+    def test_a_waiting_job_is_canceled_within_a_second(self):
         printer = self.simulator()
         printer.set(coverOpen=True)
         queue = self.queue(printer)
@@ -89,7 +89,7 @@ class Refused(QueueCase):
         self.assertSettles(self.print_job(queue), "completed")
         self.assertEqual(self.copies(printer), 1, "the one after it")
 
-    def test_a_scheduler_that_stops_while_a_job_waits_prints_it_once_afterwards(self):
+    def test_a_waiting_job_is_printed_once_after_the_scheduler_restarts(self):
         printer = self.simulator()
         printer.set(coverOpen=True)
         queue = self.queue(printer)
@@ -102,7 +102,7 @@ class Refused(QueueCase):
         self.assertSettles(job, "completed")
         self.assertEqual(self.copies(printer), 1)
 
-    def test_a_job_that_waits_is_printed_while_its_scheduler_is_stopped(self):
+    def test_a_waiting_job_is_printed_even_while_the_scheduler_is_stopped(self):
         printer = self.simulator()
         printer.set(coverOpen=True)
         queue = self.queue(printer)
@@ -139,7 +139,7 @@ class Unconfirmed(QueueCase):
         printer.control({"clear": "faults"})
         return job
 
-    def test_it_is_held_with_the_reason_and_the_next_job_is_printed(self):
+    def test_an_unconfirmed_job_is_held_with_its_reason_and_the_next_job_is_printed(self):
         printer = self.simulator()
         queue = self.queue(printer)
         job = self.unconfirmed(printer, queue)
@@ -152,7 +152,7 @@ class Unconfirmed(QueueCase):
         self.assertEqual(self.scheduler.reasons(queue), set())
         self.assertEqual(self.scheduler.state(job), "held")
 
-    def test_a_person_who_releases_it_gets_one_copy(self):
+    def test_a_held_job_that_a_person_releases_is_printed_once(self):
         printer = self.simulator()
         job = self.unconfirmed(printer, self.queue(printer))
         before = self.copies(printer)
@@ -160,7 +160,7 @@ class Unconfirmed(QueueCase):
         self.assertSettles(job, "completed")
         self.assertEqual(self.copies(printer) - before, 1)
 
-    def test_it_is_released_after_a_restart_of_the_scheduler_as_well(self):
+    def test_a_held_job_can_be_released_after_the_scheduler_restarts(self):
         printer = self.simulator()
         job = self.unconfirmed(printer, self.queue(printer))
         # The scheduler's record must be younger than what the journal has, see isReleased.
@@ -173,7 +173,7 @@ class Unconfirmed(QueueCase):
         self.assertSettles(job, "completed")
         self.assertEqual(self.copies(printer) - before, 1)
 
-    def test_a_job_that_is_moved_to_another_queue_is_printed_there(self):
+    def test_a_held_job_that_is_moved_to_another_queue_is_printed_there(self):
         printer, other = self.simulator(), self.simulator()
         job = self.unconfirmed(printer, self.queue(printer))
         self.queue(other, "kitchen")
@@ -182,7 +182,7 @@ class Unconfirmed(QueueCase):
         self.assertSettles(job, "completed")
         self.assertEqual(self.copies(other), 1)
 
-    def test_a_job_is_held_if_its_printer_takes_all_and_prints_nothing(self):
+    def test_a_job_is_held_if_its_printer_accepts_all_data_and_prints_nothing(self):
         printer = self.simulator("tcp:0", "--set", "prints-nothing=true")
         job = self.print_job(self.queue(printer, query="?end-timeout=1000"))
         self.assertSettles(job, "held")
@@ -190,7 +190,7 @@ class Unconfirmed(QueueCase):
 
 
 class Canceled(QueueCase):
-    def test_a_job_in_its_middle_is_dropped_within_a_second(self):
+    def test_the_rest_of_a_canceled_job_is_dropped_within_a_second(self):
         printer = self.simulator("tcp:0", "--set", "speed=200")
         queue = self.queue(printer)
 
@@ -207,7 +207,7 @@ class Canceled(QueueCase):
 
 
 class Empty(QueueCase):
-    def test_a_job_without_data_is_refused_and_the_next_job_is_printed(self):
+    def test_an_empty_job_is_refused_and_the_next_job_is_printed(self):
         printer = self.simulator()
         queue = self.queue(printer)
         with self.assertRaises(ipp.Refused):
@@ -216,10 +216,10 @@ class Empty(QueueCase):
         self.assertEqual(self.copies(printer), 1)
 
 
-class KilledBeforeItBegins(QueueCase):
+class BackEndKilledBeforeItBegins(QueueCase):
     """The one way to end a back end that nothing can notice: see the guide."""
 
-    def test_a_job_is_completed_without_paper_and_the_page_log_says_so(self):
+    def test_the_page_log_counts_no_page_if_the_back_end_was_killed_before_it_began(self):
         program = self.scheduler.folder / "bin/backend/quor"
         program.write_text("#!/bin/sh\nkill -KILL $$\n")
         queue = self.queue(self.simulator())
@@ -237,10 +237,10 @@ class WrongUri(QueueCase):
         self.assertEqual(self.scheduler.state(job), "pending")
         return self.scheduler.message("till")
 
-    def test_it_stops_the_queue_and_names_the_fault(self):
+    def test_a_wrong_uri_stops_the_queue_and_is_named_in_its_message(self):
         self.assertRegex(self.stopped("quor:/tcp/192.0.2.10:0"), "takes HOST:PORT")
 
-    def test_a_password_is_refused_and_in_no_log(self):
+    def test_a_password_in_a_uri_is_refused_and_written_to_no_log(self):
         message = self.stopped("quor://till:hunter2@192.0.2.10:9100")
         self.assertIn("a user or a password is not taken", message)
         for file in (self.scheduler.folder / "error_log", self.scheduler.folder / "access_log", self.scheduler.folder / "said",
