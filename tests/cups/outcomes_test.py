@@ -242,7 +242,7 @@ class WrongUri(QueueCase):
 
     def test_a_password_in_a_uri_is_refused_and_written_to_no_log(self):
         message = self.stopped("quor://till:hunter2@192.0.2.10:9100")
-        self.assertIn("a user or a password is not taken", message)
+        self.assertIn("two slashes would begin a host, a user or a password", message)
         for file in (self.scheduler.folder / "error_log", self.scheduler.folder / "access_log", self.scheduler.folder / "said",
                      *self.scheduler.folder.glob("cache/quor/*")):
             self.assertNotIn(b"hunter2", file.read_bytes(), file)
